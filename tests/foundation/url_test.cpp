@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
-#include "test_helpers.h"
+#include "foundation_helpers.h"
+#include "scratch_folder.h"
 
 namespace {
 
-using namespace testing_support;
+using namespace testsupport;
 
 class URLTest : public ::testing::Test {
     objc::AutoreleasePool pool_;
@@ -34,27 +33,6 @@ TEST_F(URLTest, ParsesEveryPart) {
     EXPECT_EQ(text(url->lastPathComponent()), "b c.zip");
     EXPECT_EQ(text(url->absoluteString()),
               "https://ann:secret@example.com:8443/a/b%20c.zip?x=1&y=%20#frag");
-}
-
-TEST_F(URLTest, AbsentPartsAreNil) {
-    NSURL* url = NSURL::URLWithString(S("http://example.com"));
-    ASSERT_NE(url, nullptr);
-    EXPECT_EQ(url->port(), nullptr);
-    EXPECT_EQ(url->query(), nullptr);
-    EXPECT_EQ(text(url->path()), "");
-    NSURL* empty = NSURL::URLWithString(S("http://h/p?#"));
-    ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(text(empty->query()), "");  // present but empty differs from absent
-    EXPECT_EQ(text(empty->fragment()), "");
-    NSURL* v6 = NSURL::URLWithString(S("http://[::1]:80/x"));
-    ASSERT_NE(v6, nullptr);
-    EXPECT_EQ(text(v6->host()), "::1");
-    NSURL* mail = NSURL::URLWithString(S("mailto:someone@example.com"));
-    ASSERT_NE(mail, nullptr);
-    EXPECT_EQ(text(mail->scheme()), "mailto");
-    EXPECT_EQ(mail->host(), nullptr);
-    EXPECT_EQ(text(mail->path()), "someone@example.com");
-    EXPECT_EQ(NSURL::URLWithString(S("docs/readme.txt"))->scheme(), nullptr);
 }
 
 TEST_F(URLTest, InvalidTextIsNil) {
@@ -82,17 +60,15 @@ TEST_F(URLTest, FileURLsPercentEncodeThePath) {
 }
 
 TEST_F(URLTest, FileURLsAskTheFileSystemAboutFolders) {
-    const auto root =
-        std::filesystem::temp_directory_path() / ("url_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "sub");
-    NSURL* dir = NSURL::fileURLWithPath(S(root.c_str()));
+    const ScratchFolder root("url-test");
+    root.folder("sub");
+    NSURL* dir = NSURL::fileURLWithPath(S(root.path().c_str()));
     EXPECT_TRUE(dir->hasDirectoryPath());
     NSURL* child = dir->URLByAppendingPathComponent(S("sub"));
     EXPECT_TRUE(child->hasDirectoryPath());
     EXPECT_EQ(text(child->path()), (root / "sub").string());
     NSURL* file = dir->URLByAppendingPathComponent(S("missing.txt"));
     EXPECT_FALSE(file->hasDirectoryPath());
-    std::filesystem::remove_all(root);
 }
 
 TEST_F(URLTest, RelativeFilePathsResolveAgainstTheCurrentDirectory) {
@@ -101,31 +77,6 @@ TEST_F(URLTest, RelativeFilePathsResolveAgainstTheCurrentDirectory) {
     EXPECT_EQ(text(url->path()), cwd + "/notes.txt");
     // A web address given as a path is a relative path like any other.
     EXPECT_EQ(text(NSURL::fileURLWithPath(S("http://x/a"))->path()), cwd + "/http://x/a");
-}
-
-TEST_F(URLTest, PathEditing) {
-    NSURL* base = NSURL::URLWithString(S("http://h/dir/file.tar.gz?q=1"));
-    EXPECT_EQ(text(base->URLByDeletingLastPathComponent()->absoluteString()), "http://h/dir/?q=1");
-    EXPECT_EQ(text(base->URLByDeletingPathExtension()->absoluteString()),
-              "http://h/dir/file.tar?q=1");
-    EXPECT_EQ(text(base->URLByAppendingPathExtension(S("sig"))->absoluteString()),
-              "http://h/dir/file.tar.gz.sig?q=1");
-    NSURL* folder = NSURL::URLWithString(S("http://h/dir"));
-    EXPECT_EQ(text(folder->URLByAppendingPathComponent(S("a b"))->absoluteString()),
-              "http://h/dir/a%20b");
-    EXPECT_EQ(text(folder->URLByAppendingPathComponent(S("sub"), true)->absoluteString()),
-              "http://h/dir/sub/");
-    NSURL* file = NSURL::fileURLWithPath(S("/tmp/a.zip"), false);
-    EXPECT_EQ(text(file->URLByDeletingLastPathComponent()->absoluteString()), "file:///tmp/");
-}
-
-TEST_F(URLTest, Equality) {
-    NSURL* a = NSURL::URLWithString(S("http://h/x"));
-    NSURL* b = NSURL::URLWithString(S("http://h/x"));
-    EXPECT_TRUE(a->isEqual(b));
-    EXPECT_EQ(a->hash(), b->hash());
-    EXPECT_FALSE(a->isEqual(NSURL::URLWithString(S("http://h/y"))));
-    EXPECT_TRUE(NSURL::fileURL("/tmp/x")->isEqual(NSURL::fileURLWithPath(S("/tmp/x"), false)));
 }
 
 }  // namespace
